@@ -58,6 +58,8 @@ private slots:
     void aMapWithoutExtentsIsShownWhole();
     void manyLayersComeInTurns();
     void anOpenMapComesToTheFront();
+    void aMapThatIsBeingReadIsNotOpenedASecondTime();
+    void aMapThatIsBeingReadIsSavedWhole();
     void aMapAmongLayersOpensInItsOwnWindow();
     void aMapThatCannotBeReadIsTold();
     void layersThatFailAreListedInOneBox();
@@ -83,7 +85,7 @@ private slots:
     void theRecentMenuListsWhatWasOpened();
     void theRecentMenuOpensWhatIsChosen();
     void theRecentListHasTenEntriesAndCanBeCleared();
-    void addressesWithAUserNameAreNotKept();
+    void addressesThatGiveAccessAreNotKept();
 
 private:
     QString path(const QString& name) const { return folder->filePath(name); }
@@ -487,6 +489,34 @@ void MapSavingTest::anOpenMapComesToTheFront()
     window->openFiles({path("coast.cmap")});
     QCOMPARE(window->getActiveMapWindow(), map);
     QCOMPARE(mapWindows().size(), 2);
+}
+
+void MapSavingTest::aMapThatIsBeingReadIsNotOpenedASecondTime()
+{
+    const QString file =
+        write("a.cmap", "<mapcanvas><layers>" + rasterElement(images.filePath("metres.tif")) +
+                            "</layers></mapcanvas>");
+    window->openFiles({file, file});
+    window->openFiles({file});
+    QCOMPARE(mapWindows().size(), 1);
+    QTRY_COMPARE(mapWindows().first()->getDocument()->getFileName(), file);
+    QTRY_COMPARE(mapWindows().first()->getView()->getNumberOfLayers(), 1);
+}
+
+void MapSavingTest::aMapThatIsBeingReadIsSavedWhole()
+{
+    constexpr int count = 3000;
+    const QString file =
+        write("a.cmap", "<mapcanvas><layers>" + rasterElement("/missing.tif").repeated(count) +
+                            "</layers></mapcanvas>");
+    window->openFiles({file});
+    MapWindow* const map = mapWindows().first();
+    QTRY_VERIFY(map->getView()->getNumberOfLayers() > 0);
+    QVERIFY(map->getView()->getNumberOfLayers() < count);
+    action("actionSave")->trigger();
+    QVERIFY(!dialog<QFileDialog>("saveMapDialog")); // it has a name, which is not known yet
+    QTRY_VERIFY_WITH_TIMEOUT(contentOf(file).contains("<?xml"), 30000);
+    QCOMPARE(contentOf(file).count("<layer "), count);
 }
 
 void MapSavingTest::aMapAmongLayersOpensInItsOwnWindow()
@@ -920,10 +950,13 @@ void MapSavingTest::theRecentListHasTenEntriesAndCanBeCleared()
     QCOMPARE(RecentFiles::list(), QStringList());
 }
 
-void MapSavingTest::addressesWithAUserNameAreNotKept()
+void MapSavingTest::addressesThatGiveAccessAreNotKept()
 {
     RecentFiles recent(window.get());
     recent.add("https://me:secret@example.org/a.tif");
+    recent.add("https://example.org/a.tif?access_token=secret");
+    recent.add("https://example.org/a.tif?X-Amz-Date=1&X-Amz-Signature=5ec4e7");
+    recent.add("zwtp://example.org/a.ecw|me|secret");
     recent.add("");
     QCOMPARE(RecentFiles::list(), QStringList());
     recent.add("https://example.org/a.tif");
